@@ -84,9 +84,9 @@ private Q_SLOTS:
         row("something else", {"+OK ready\r\n", End::Close}, {}, limits);
         row("the longest body", {Reply::answer(QByteArray(1000, 'x'))}, QByteArray(1000, 'x'), limits);
         row("too long a body", {Reply::answer(QByteArray(1001, 'x'))}, {}, limits);
-        row("silence", {}, {}, {1s, 20s, 5s, 1000});
+        row("silence", {}, {}, {1s, 1h, 5s, 1000});
         row("drop by drop", {head + "Content-Length: 900\r\n\r\n", End::Keep, QByteArray(900, 'x')}, {},
-            {10s, 1s, 5s, 1000});
+            {1h, 1s, 5s, 1000});
     }
     void sendsExactlyOneRequestWhateverTheServerDoes()
     {
@@ -135,28 +135,40 @@ private Q_SLOTS:
 
     void sendsNothingToAServerThatItCannotTrust_data()
     {
-        const Table<Certificate, QSslConfiguration, QString> row;
+        const Table<Certificate, QSslConfiguration, QString, bool> row;
         const QString https = u"https://127.0.0.1:%1/a"_s;
         const Certificate stranger = Certificate::authority();
-        row("a name of the certificate", m_certificate, authority().trust(), u"https://localhost:%1/a"_s);
-        row("an unknown authority", stranger.issue("IP:127.0.0.1"), authority().trust(), https);
-        row("the system's authorities", m_certificate, QSslConfiguration::defaultConfiguration(), https);
-        row("another name", authority().issue("DNS:example.org,IP:127.0.0.2"), authority().trust(), https);
-        row("no TLS", m_certificate, authority().trust(), u"http://127.0.0.1:%1/a"_s);
-        row("no host", m_certificate, authority().trust(), u"https:///a?%1"_s);
-        row("credentials", m_certificate, authority().trust(), u"https://user:word@127.0.0.1:%1/a"_s);
+        row("a name of the certificate", m_certificate, authority().trust(), u"https://localhost:%1/a"_s,
+            true);
+        row("an unknown authority", stranger.issue("IP:127.0.0.1"), authority().trust(), https, false);
+        row("the system's authorities", m_certificate, QSslConfiguration::defaultConfiguration(), https,
+            false);
+        row("another name", authority().issue("DNS:example.org,IP:127.0.0.2"), authority().trust(), https,
+            false);
     }
     void sendsNothingToAServerThatItCannotTrust()
     {
-        const auto [certificate, tls, url] = Table<Certificate, QSslConfiguration, QString>::cells();
+        const auto [certificate, tls, url, trusted] =
+            Table<Certificate, QSslConfiguration, QString, bool>::cells();
         HttpsServer server(certificate);
         server.setReply({wholeAnswer});
         HttpClient client(tls);
-        const bool trusted = url.contains(u"localhost"_s);
         const HttpAnswer answer = answerTo(client, address(server.port(), url));
         QCOMPARE(answer.body.has_value(), trusted);
         QCOMPARE(answer.error.isEmpty(), trusted);
         QCOMPARE(server.requests().size(), trusted ? 1 : 0);
+    }
+
+    void connectsToNoOtherAddress()
+    {
+        HttpsServer server(m_certificate);
+        HttpClient client(authority().trust());
+        for (const QString &url : {u"http://127.0.0.1:%1/a"_s, u"https:///a?%1"_s, u"127.0.0.1:%1"_s,
+                                   u"https://user@127.0.0.1:%1/a"_s, u"https://:word@127.0.0.1:%1/a"_s}) {
+            const HttpAnswer answer = answerTo(client, address(server.port(), url));
+            QVERIFY(!answer.body && !answer.error.isEmpty());
+        }
+        QCOMPARE(server.connections(), 0);
     }
 
     void takesLittleOfAHugeAnswer()
