@@ -3,6 +3,7 @@
 #include <support/table.h>
 #include <support/testmain.h>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QNetworkProxy>
 #include <QTcpServer>
@@ -53,7 +54,7 @@ private Q_SLOTS:
 
     void sendsExactlyOneRequestWhateverTheServerDoes_data()
     {
-        const HttpLimits limits{10s, 20s, 5s, 1000};
+        const HttpLimits limits{10s, 20s, 1s, 1000};
         const QByteArray head = "HTTP/1.1 201 Created\r\n";
         const QByteArray headers = "WWW-Authenticate: Basic realm=\"SMS\"\r\nLocation: https://127.0.0.1:" +
                                    QByteArray::number(m_other.port()) + "/b\r\n";
@@ -62,10 +63,26 @@ private Q_SLOTS:
              {"200 OK", "400 Bad Request", "401 Unauthorized", "403 Forbidden", "404 Not Found",
               "405 Method Not Allowed", "409 Conflict", "410 Gone", "429 Too Many Requests",
               "500 Internal Server Error", "501 Not Implemented", "503 Service Unavailable", "599 Unknown",
-              "301 Moved", "302 Found", "303 See Other"})
+              "301 Moved", "302 Found", "303 See Other", "307 Temporary Redirect", "308 Permanent Redirect",
+              "407 Proxy Authentication Required"})
             row(status, {Reply::answer("why", status, headers)}, "why", limits);
-        for (const char *status : {"307 Temporary Redirect", "308 Permanent Redirect"})
-            row(status, {Reply::answer("elsewhere", status, headers)}, {}, limits);
+        const QByteArray chunked = head + "Transfer-Encoding: Chunked\r\n\r\n";
+        row("chunks", {chunked + "3;x=y\r\nwho\r\n02\r\nle\r\n0\r\nX: y\r\n\r\n"}, "whole", limits);
+        row("a chunk cut short", {chunked + "5\r\nwhol", End::Close}, {}, limits);
+        row("the last chunk missing", {chunked + "5\r\nwhole\r\n", End::Close}, {}, limits);
+        row("a longer chunk than said", {chunked + "4\r\nwhole\r\n0\r\n\r\n"}, {}, limits);
+        row("a chunk of no size", {chunked + "x\r\nwhole\r\n0\r\n\r\n"}, {}, limits);
+        row("too much in chunks", {chunked + "3E8\r\n" + QByteArray(1000, 'x') + "\r\n1\r\n"}, {}, limits);
+        row("more than any number", {head + "Content-Length: 99999999999999999999\r\n\r\n"}, {}, limits);
+        row("two lengths", {head + "Content-Length: 0\r\nContent-Length: 5\r\n\r\nwhole"}, {}, limits);
+        row("one length twice", {head + "content-length:5,5\r\n\r\nwhole"}, "whole", limits);
+        row("news before the answer",
+            {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: a\r\n\r\n" + wholeAnswer},
+            "whole", limits);
+        row("only news", {"HTTP/1.1 100 Continue\r\n\r\n", End::Close}, {}, limits);
+        row("another protocol", {"HTTP/1.1 101 Switching Protocols\r\n\r\n"}, {}, limits);
+        row("an endless head", {head + QByteArray(70'000, 'x')}, {}, limits);
+        row("an old version", {"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nwhole"}, "whole", limits);
         row("no body", {"HTTP/1.1 204 No Content\r\n\r\n"}, "", limits);
         row("a body up to the end", {head + "Connection: close\r\n\r\nwhole", End::Close}, "whole", limits);
         row("closed after reading", {{}, End::Close}, {}, limits);
@@ -75,8 +92,8 @@ private Q_SLOTS:
         row("something else", {"+OK ready\r\n", End::Close}, {}, limits);
         row("the longest body", {Reply::answer(QByteArray(1000, 'x'))}, QByteArray(1000, 'x'), limits);
         row("too long a body", {Reply::answer(QByteArray(1001, 'x'))}, {}, limits);
-        row("silence", {}, {}, {1s, 1h, 5s, 1000});
-        row("all in all too long", {}, {}, {1h, 1s, 5s, 1000});
+        row("silence", {}, {}, {1s, 1h, 1s, 1000});
+        row("all in all too long", {}, {}, {1h, 1s, 1s, 1000});
     }
     void sendsExactlyOneRequestWhateverTheServerDoes()
     {
@@ -94,29 +111,63 @@ private Q_SLOTS:
         QCOMPARE(m_other.connections(), 0);
     }
 
-    void sendsTheFormAndTheCredentialsAndNothingElse_data()
-    {
-        const Table<std::chrono::milliseconds, int> row;
-        row("on one connection", 60s, 1);
-        row("on another one when the first was idle for long", 1ms, 2);
-    }
     void sendsTheFormAndTheCredentialsAndNothingElse()
     {
-        const auto [idle, connections] = Table<std::chrono::milliseconds, int>::cells();
         HttpsServer server(m_certificate);
-        server.setReply({Reply::answer("", "200 OK", "Set-Cookie: a=b\r\nConnection: keep-alive\r\n")});
-        HttpClient client(authority().trust(), {30s, 60s, idle});
+        server.setReply({Reply::answer("", "200 OK", "Set-Cookie: a=b\r\n")});
+        HttpClient client(authority().trust());
         for (const QByteArray &body : {"a=b&c"_ba, QByteArray()}) {
             QCOMPARE(answerTo(client, address(server.port()), body).status, 200);
-            const Request request = server.requests().constLast();
-            QCOMPARE(request.line(), "POST /a HTTP/1.1");
-            QCOMPARE(request.body, body);
-            QCOMPARE(request.header("Content-Type"), "application/x-www-form-urlencoded");
-            QCOMPARE(request.header("Authorization"), "Basic dXNlcjpwYXNzOndvcmQ=");
-            QCOMPARE(request.header("Cookie"), "");
-            QThread::msleep(5);
+            const QByteArray expected =
+                "POST /a HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(server.port()) +
+                "\r\nUser-Agent: Oblino\r\nAccept-Encoding: identity\r\n"
+                "Authorization: Basic dXNlcjpwYXNzOndvcmQ=\r\n"
+                "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                QByteArray::number(body.size()) + "\r\n";
+            QCOMPARE(server.requests().constLast().head, expected);
+            QCOMPARE(server.requests().constLast().body, body);
         }
-        QCOMPARE(server.connections(), connections);
+    }
+
+    void losesNothingToAServerThatEndsConnections_data()
+    {
+        const Table<End, unsigned long> row;
+        row("TLS, while the next one leaves", End::CloseNotify, 0);
+        row("TLS, before the next one leaves", End::CloseNotify, 5);
+        row("TCP, while the next one leaves", End::Drop, 0);
+        row("TCP, just when the next one leaves", End::Drop, 1);
+        row("TCP, mostly before the next one leaves", End::Drop, 3);
+    }
+    void losesNothingToAServerThatEndsConnections()
+    {
+        const auto [end, pause] = Table<End, unsigned long>::cells();
+        HttpsServer server(m_certificate);
+        HttpClient client(authority().trust(), {1s});
+        server.setReply({wholeAnswer, end});
+        for (int i = 0; i < 60; ++i) {
+            QCOMPARE(answerTo(client, address(server.port())).body, "whole");
+            QThread::msleep(pause);
+        }
+        QCOMPARE(server.requests().size(), 60);
+    }
+
+    void usesConnectionsAgainOfAServerThatKeepsThem()
+    {
+        HttpsServer server(m_certificate);
+        HttpClient client(authority().trust(), {30s, 60s, 200ms});
+        server.setReply({wholeAnswer});
+        const QDeadlineTimer latest(20s);
+        while (server.requests().size() < server.connections() + 50) {
+            QVERIFY2(!latest.hasExpired(), QByteArray::number(server.connections()).constData());
+            QCOMPARE(answerTo(client, address(server.port())).body, "whole");
+        }
+        server.setReply({{}, End::Close});
+        QVERIFY(!answerTo(client, address(server.port())).body);
+        server.setReply({wholeAnswer});
+        const int before = server.connections();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(answerTo(client, address(server.port())).body, "whole");
+        QCOMPARE(server.connections(), before + 3);
     }
 
     void sendsNothingToAServerThatItCannotTrust()
