@@ -1,0 +1,230 @@
+#include <messaging/httpclient.h>
+#include <support/httpsserver.h>
+#include <support/table.h>
+#include <support/testmain.h>
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QNetworkProxy>
+#include <QTcpServer>
+
+#include <future>
+
+using namespace oblino;
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Body = std::optional<QByteArray>;
+using End = Reply::End;
+
+QUrl address(quint16 port, const QString &text = u"https://127.0.0.1:%1/a"_s)
+{
+    return QUrl(text.arg(port));
+}
+
+HttpAnswer answerTo(HttpClient &client, const QUrl &url, const QByteArray &body = "a=b")
+{
+    auto promise = std::make_shared<std::promise<HttpAnswer>>();
+    std::future<HttpAnswer> answer = promise->get_future();
+    client.post({url, u"user"_s, u"pass:word"_s, body},
+                [promise](const HttpAnswer &told) { promise->set_value(told); });
+    if (answer.wait_for(30s) != std::future_status::ready)
+        qFatal("no answer");
+    return answer.get();
+}
+
+const Certificate &authority()
+{
+    static const Certificate made = Certificate::authority();
+    return made;
+}
+
+const QByteArray wholeAnswer = Reply::answer("whole");
+
+} // namespace
+
+class tst_httpclient : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
+
+    void sendsExactlyOneRequestWhateverTheServerDoes_data()
+    {
+        const HttpLimits limits{10s, 20s, 1s, 1000};
+        const QByteArray head = "HTTP/1.1 201 Created\r\n";
+        const QByteArray headers = "WWW-Authenticate: Basic realm=\"SMS\"\r\nLocation: https://127.0.0.1:" +
+                                   QByteArray::number(m_other.port()) + "/b\r\n";
+        const Table<Reply, Body, HttpLimits> row;
+        for (const char *status :
+             {"200 OK", "400 Bad Request", "401 Unauthorized", "403 Forbidden", "404 Not Found",
+              "405 Method Not Allowed", "409 Conflict", "410 Gone", "429 Too Many Requests",
+              "500 Internal Server Error", "501 Not Implemented", "503 Service Unavailable", "599 Unknown",
+              "301 Moved", "302 Found", "303 See Other", "307 Temporary Redirect", "308 Permanent Redirect",
+              "407 Proxy Authentication Required"})
+            row(status, {Reply::answer("why", status, headers)}, "why", limits);
+        const QByteArray chunked = head + "Transfer-Encoding: Chunked\r\n\r\n";
+        row("chunks", {chunked + "3;x=y\r\nwho\r\n02\r\nle\r\n0\r\nX: y\r\n\r\n"}, "whole", limits);
+        row("a chunk cut short", {chunked + "5\r\nwhol", End::Close}, {}, limits);
+        row("the last chunk missing", {chunked + "5\r\nwhole\r\n", End::Close}, {}, limits);
+        row("a longer chunk than said", {chunked + "4\r\nwhole\r\n0\r\n\r\n"}, {}, limits);
+        row("a chunk of no size", {chunked + "x\r\nwhole\r\n0\r\n\r\n"}, {}, limits);
+        row("too much in chunks", {chunked + "3E8\r\n" + QByteArray(1000, 'x') + "\r\n1\r\n"}, {}, limits);
+        row("more than any number", {head + "Content-Length: 99999999999999999999\r\n\r\n"}, {}, limits);
+        row("two lengths", {head + "Content-Length: 0\r\nContent-Length: 5\r\n\r\nwhole"}, {}, limits);
+        row("one length twice", {head + "content-length:5,5\r\n\r\nwhole"}, "whole", limits);
+        row("news before the answer",
+            {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: a\r\n\r\n" + wholeAnswer},
+            "whole", limits);
+        row("only news", {"HTTP/1.1 100 Continue\r\n\r\n", End::Close}, {}, limits);
+        row("another protocol", {"HTTP/1.1 101 Switching Protocols\r\n\r\n"}, {}, limits);
+        row("an endless head", {head + QByteArray(70'000, 'x')}, {}, limits);
+        row("an old version", {"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nwhole"}, "whole", limits);
+        row("no body", {"HTTP/1.1 204 No Content\r\n\r\n"}, "", limits);
+        row("a body up to the end", {head + "Connection: close\r\n\r\nwhole", End::Close}, "whole", limits);
+        row("closed after reading", {{}, End::Close}, {}, limits);
+        row("half a head", {head, End::Close}, {}, limits);
+        row("half a body", {wholeAnswer.chopped(2), End::Close}, {}, limits);
+        row("half a refusal", {Reply::answer("why", "400 Bad Request").chopped(2), End::Close}, {}, limits);
+        row("something else", {"+OK ready\r\n", End::Close}, {}, limits);
+        row("the longest body", {Reply::answer(QByteArray(1000, 'x'))}, QByteArray(1000, 'x'), limits);
+        row("too long a body", {Reply::answer(QByteArray(1001, 'x'))}, {}, limits);
+        row("silence", {}, {}, {1s, 1h, 1s, 1000});
+        row("all in all too long", {}, {}, {1h, 1s, 1s, 1000});
+    }
+    void sendsExactlyOneRequestWhateverTheServerDoes()
+    {
+        const auto [reply, expected, limits] = Table<Reply, Body, HttpLimits>::cells();
+        HttpsServer server(m_certificate);
+        HttpClient client(authority().trust(), limits);
+        server.setReply(reply);
+        const HttpAnswer answer = answerTo(client, address(server.port()), "first");
+        QCOMPARE(answer.body, expected);
+        QCOMPARE(answer.error.isEmpty(), expected.has_value());
+        server.setReply({wholeAnswer});
+        QCOMPARE(answerTo(client, address(server.port()), "next").body, "whole");
+        QCOMPARE(server.requests().size(), 2);
+        QCOMPARE(server.requests().at(0).body, "first");
+        QCOMPARE(m_other.connections(), 0);
+    }
+
+    void sendsTheFormAndTheCredentialsAndNothingElse()
+    {
+        HttpsServer server(m_certificate);
+        server.setReply({Reply::answer("", "200 OK", "Set-Cookie: a=b\r\n")});
+        HttpClient client(authority().trust());
+        for (const QByteArray &body : {"a=b&c"_ba, QByteArray()}) {
+            QCOMPARE(answerTo(client, address(server.port()), body).status, 200);
+            const QByteArray expected =
+                "POST /a HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(server.port()) +
+                "\r\nUser-Agent: Oblino\r\nAccept-Encoding: identity\r\n"
+                "Authorization: Basic dXNlcjpwYXNzOndvcmQ=\r\n"
+                "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                QByteArray::number(body.size()) + "\r\n";
+            QCOMPARE(server.requests().constLast().head, expected);
+            QCOMPARE(server.requests().constLast().body, body);
+        }
+    }
+
+    void losesNothingToAServerThatEndsConnections_data()
+    {
+        const Table<End, unsigned long> row;
+        row("TLS, while the next one leaves", End::CloseNotify, 0);
+        row("TLS, before the next one leaves", End::CloseNotify, 5);
+        row("TCP, while the next one leaves", End::Drop, 0);
+        row("TCP, just when the next one leaves", End::Drop, 1);
+        row("TCP, mostly before the next one leaves", End::Drop, 3);
+    }
+    void losesNothingToAServerThatEndsConnections()
+    {
+        const auto [end, pause] = Table<End, unsigned long>::cells();
+        HttpsServer server(m_certificate);
+        HttpClient client(authority().trust(), {1s});
+        server.setReply({wholeAnswer, end});
+        for (int i = 0; i < 60; ++i) {
+            QCOMPARE(answerTo(client, address(server.port())).body, "whole");
+            QThread::msleep(pause);
+        }
+        QCOMPARE(server.requests().size(), 60);
+    }
+
+    void usesConnectionsAgainOfAServerThatKeepsThem()
+    {
+        HttpsServer server(m_certificate);
+        HttpClient client(authority().trust(), {30s, 60s, 200ms});
+        server.setReply({wholeAnswer});
+        const QDeadlineTimer latest(20s);
+        while (server.requests().size() < server.connections() + 50) {
+            QVERIFY2(!latest.hasExpired(), QByteArray::number(server.connections()).constData());
+            QCOMPARE(answerTo(client, address(server.port())).body, "whole");
+        }
+        server.setReply({{}, End::Close});
+        QVERIFY(!answerTo(client, address(server.port())).body);
+        server.setReply({wholeAnswer});
+        const int before = server.connections();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(answerTo(client, address(server.port())).body, "whole");
+        QCOMPARE(server.connections(), before + 3);
+    }
+
+    void sendsNothingToAServerThatItCannotTrust()
+    {
+        for (const char *names : {"IP:127.0.0.1", "DNS:example.org,IP:127.0.0.2"}) {
+            const bool isNamed = names == "IP:127.0.0.1"_ba;
+            HttpsServer server(authority().issue(names));
+            server.setReply({wholeAnswer});
+            HttpClient client((isNamed ? Certificate::authority() : authority()).trust());
+            const HttpAnswer answer = answerTo(client, address(server.port()));
+            QVERIFY(!answer.body && !answer.error.isEmpty());
+            QCOMPARE(server.requests().size(), 0);
+        }
+    }
+
+    void connectsToNoOtherAddress()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        HttpClient client(authority().trust(), {1s});
+        for (const QString &url : {u"http://127.0.0.1:%1/a"_s, u"127.0.0.1:%1"_s,
+                                   u"https://user@127.0.0.1:%1/a"_s, u"https://:word@127.0.0.1:%1/a"_s}) {
+            const HttpAnswer answer = answerTo(client, address(server.serverPort(), url));
+            QVERIFY(!answer.body && !answer.error.isEmpty());
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(!server.hasPendingConnections());
+    }
+
+    void endsAtOnceAndTellsOfWhatWasUnderWay()
+    {
+        HttpsServer silent(m_certificate);
+        auto client = std::make_unique<HttpClient>(authority().trust());
+        QList<HttpAnswer> told;
+        const auto post = [&] {
+            client->post({address(silent.port()), {}, {}, {}},
+                         [&](const HttpAnswer &answer) { told += answer; });
+        };
+        post();
+        QTRY_COMPARE(silent.requests().size(), 1);
+        QElapsedTimer timer;
+        timer.start();
+        client->stop();
+        QCOMPARE(told.size(), 1);
+        post();
+        client.reset();
+        QVERIFY2(timer.elapsed() < 1000, QByteArray::number(timer.elapsed()).constData());
+        QCOMPARE(told.size(), 2);
+        for (const HttpAnswer &answer : told)
+            QVERIFY(!answer.body && !answer.error.isEmpty());
+    }
+
+private:
+    const Certificate m_certificate = authority().issue("IP:127.0.0.1");
+    HttpsServer m_other{m_certificate};
+};
+
+OBLINO_TEST(tst_httpclient, QCoreApplication)
+
+#include "tst_httpclient.moc"
